@@ -1,84 +1,146 @@
 // vekta-server: the reference testing server. Serves the tasks of a task bank to ВЕКТА
-// clients over the framed text protocol.
-//   vekta-server [--port N] [--bank FOLDER]
-// Defaults: port 797 (0 picks a free port), the bank of the sources. The first line on
-// stdout names the port.
+// clients over the framed text protocol, judges and stores their answers.
+//   vekta-server [--listen ADDRESS] [--port N] [--bank FOLDER] [--db LOCATION]
+//   vekta-server [--db LOCATION] user add NAME | user list | user remove NAME |
+//                                user import FILE
+//   vekta-server [--db LOCATION] results [--user NAME] [--task TASK]
+// Defaults: all interfaces, port 797 (0 picks a free port), the installed bank
+// (<program folder>/../share/vekta/bank) or else the bank of the sources, the SQLite
+// file vekta.sqlite in the working directory. LOCATION is an SQLite file or a
+// postgresql://USER:PASSWORD@HOST:PORT/DATABASE URL. When serving, the first line on
+// stdout names the address and port; the log goes to stderr.
 
-#include "ServerSession.h"
+#include "AdminCommands.h"
+#include "Database.h"
+#include "Submission.h"
 #include "TaskBank.h"
+#include "TestingServer.h"
+#include "platform/Cp1251.h"
 
 #include <QCoreApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QDir>
+#include <QFile>
 
 #include <iostream>
-#include <memory>
+#include <map>
+#include <optional>
 
 namespace {
 
-struct Options {
-    quint16 port = 797;
-    std::string bank = VEKTA_DEFAULT_BANK;
+const QStringList kValueOptions = {"--listen", "--port", "--bank", "--db", "--user", "--task"};
+
+struct Arguments {
+    std::map<QString, QString> options;
+    std::vector<std::string> words;
 };
 
-bool ParseOptions(const QStringList& args, Options& options) {
+std::optional<Arguments> ParseArguments(const QStringList& args) {
+    Arguments parsed;
     for (qsizetype i = 1; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--port" && hasValue) {
-            bool ok = false;
-            const uint port = args[++i].toUInt(&ok);
-            if (!ok || port > 65535) // 0: any free port, printed at start
-                return false;
-            options.port = static_cast<quint16>(port);
-        } else if (args[i] == "--bank" && hasValue) {
-            options.bank = args[++i].toStdString();
+        if (kValueOptions.contains(args[i])) {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            parsed.options[args[i]] = args[i + 1];
+            ++i;
+        } else if (args[i].startsWith("--")) {
+            return std::nullopt;
         } else {
-            return false;
+            parsed.words.push_back(args[i].toStdString());
         }
     }
-    return true;
+    return parsed;
 }
 
-void Serve(QTcpSocket* socket, const TaskBank& bank) {
-    auto session = std::make_shared<ServerSession>(bank);
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, session] {
-        const QByteArray bytes = socket->readAll();
-        const std::string reply =
-            session->Receive(std::string_view(bytes.constData(), bytes.size()));
-        socket->write(reply.data(), static_cast<qint64>(reply.size()));
-        if (session->Broken())
-            socket->disconnectFromHost();
-    });
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+QString Option(const Arguments& args, const QString& name, const QString& fallback = {}) {
+    const auto found = args.options.find(name);
+    return found == args.options.end() ? fallback : found->second;
+}
+
+QString DefaultBank() {
+    const QString installed = QCoreApplication::applicationDirPath() + "/../share/vekta/bank";
+    return QDir(installed).exists() ? QDir::cleanPath(installed) : QString(VEKTA_DEFAULT_BANK);
+}
+
+int Usage() {
+    std::cerr << "usage: vekta-server [--listen ADDRESS] [--port N] [--bank FOLDER] "
+                 "[--db LOCATION]\n"
+                 "       vekta-server [--db LOCATION] user add NAME|list|remove NAME|import "
+                 "FILE\n"
+                 "       vekta-server [--db LOCATION] results [--user NAME] [--task TASK]\n";
+    return 64;
+}
+
+// A bank whose reference answers do not all evaluate would judge every student wrong.
+void CheckReferenceAnswers(const TaskBank& bank) {
+    AnswerJudge judge;
+    for (const BankTask& task : bank.tasks)
+        if (const std::string problem = ReferenceProblem(task, judge); !problem.empty())
+            throw std::runtime_error("task " + platform::Cp1251ToUtf8(task.name) + ": " +
+                                     platform::Cp1251ToUtf8(problem));
+}
+
+// Accounts of the bank's users.txt go into a store that has none yet, hashed.
+void SeedAccounts(Database& database, const TaskBank& bank) {
+    if (bank.users.empty() || !database.AccountNames().empty())
+        return;
+    std::string lines;
+    for (const auto& [name, password] : bank.users)
+        lines += platform::Cp1251ToUtf8(name) + ";" + platform::Cp1251ToUtf8(password) + "\n";
+    const int added = ImportAccounts(database, lines, std::cerr);
+    TestingServer::Log(QString("no accounts yet: %1 taken from the bank's users.txt").arg(added));
+}
+
+int Serve(const Arguments& args, Database& database) {
+    bool ok = true;
+    const uint port = Option(args, "--port", "797").toUInt(&ok);
+    QHostAddress address(QHostAddress::Any);
+    if (!ok || port > 65535 || !address.setAddress(Option(args, "--listen", "0.0.0.0")))
+        return Usage();
+    if (!args.options.contains("--listen"))
+        address = QHostAddress::Any;
+    TaskBank bank;
+    try {
+        bank = LoadTaskBank(Option(args, "--bank", DefaultBank()).toStdString());
+        CheckReferenceAnswers(bank);
+        SeedAccounts(database, bank);
+    } catch (const std::exception& error) {
+        std::cerr << "vekta-server: " << error.what() << '\n';
+        return 1;
+    }
+    TestingServer server(bank, database);
+    if (!server.Listen(address, static_cast<quint16>(port))) {
+        std::cerr << "vekta-server: cannot listen on " << address.toString().toStdString()
+                  << " port " << port << ": " << server.ErrorString().toStdString() << '\n';
+        return 1;
+    }
+    const QString shown = address == QHostAddress::Any ? "all interfaces" : address.toString();
+    std::cout << "vekta-server: " << bank.tasks.size() << " tasks, "
+              << database.DriverName().toStdString() << " database, listening on "
+              << shown.toStdString() << " port " << server.Port() << std::endl;
+    return QCoreApplication::exec();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Options options;
-    if (!ParseOptions(app.arguments(), options)) {
-        std::cerr << "usage: vekta-server [--port N] [--bank FOLDER]\n";
-        return 64;
-    }
-    TaskBank bank;
+    const std::optional<Arguments> args = ParseArguments(app.arguments());
+    if (!args)
+        return Usage();
     try {
-        bank = LoadTaskBank(options.bank);
+        Database database(Option(*args, "--db", "vekta.sqlite").toStdString());
+        const std::vector<std::string>& words = args->words;
+        if (words.empty())
+            return Serve(*args, database);
+        if (words[0] == "user")
+            return RunUserCommand(database, {words.begin() + 1, words.end()}, std::cin, std::cout,
+                                  std::cerr);
+        if (words[0] == "results" && words.size() == 1)
+            return RunResultsCommand(database, Option(*args, "--user").toStdString(),
+                                     Option(*args, "--task").toStdString(), std::cout);
+        return Usage();
     } catch (const std::exception& error) {
         std::cerr << "vekta-server: " << error.what() << '\n';
         return 1;
     }
-    QTcpServer server;
-    if (!server.listen(QHostAddress::Any, options.port)) {
-        std::cerr << "vekta-server: cannot listen on port " << options.port << ": "
-                  << server.errorString().toStdString() << '\n';
-        return 1;
-    }
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = server.nextPendingConnection())
-            Serve(socket, bank);
-    });
-    std::cout << "vekta-server: " << bank.tasks.size() << " tasks, listening on port "
-              << server.serverPort() << std::endl;
-    return QCoreApplication::exec();
 }
