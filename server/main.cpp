@@ -1,6 +1,6 @@
 // vekta-server: the reference testing server. Serves the tasks of a task bank to ВЕКТА
 // clients over the framed text protocol, judges and stores their answers.
-//   vekta-server [--listen ADDRESS] [--port N] [--bank FOLDER] [--db LOCATION]
+//   vekta-server [--listen ADDRESS] [--port N] [--bank FOLDER] [--db LOCATION] [--strict]
 //   vekta-server [--db LOCATION] user add NAME | user list | user remove NAME |
 //                                user import FILE
 //   vekta-server [--db LOCATION] results [--user NAME] [--task TASK]
@@ -8,12 +8,14 @@
 // (<program folder>/../share/vekta/bank) or else the bank of the sources, the SQLite
 // file vekta.sqlite in the working directory. LOCATION is an SQLite file or a
 // postgresql://USER:PASSWORD@HOST:PORT/DATABASE URL. When serving, the first line on
-// stdout names the address and port; the log goes to stderr.
+// stdout names the address and port; the log goes to stderr. A task of the bank that fails
+// its validation is logged and left out; with --strict the server does not start instead.
 
 #include "AdminCommands.h"
 #include "Database.h"
 #include "Submission.h"
 #include "TaskBank.h"
+#include "TaskValidation.h"
 #include "TestingServer.h"
 #include "platform/Cp1251.h"
 
@@ -28,6 +30,7 @@
 namespace {
 
 const QStringList kValueOptions = {"--listen", "--port", "--bank", "--db", "--user", "--task"};
+const QStringList kFlagOptions = {"--strict"};
 
 struct Arguments {
     std::map<QString, QString> options;
@@ -42,6 +45,8 @@ std::optional<Arguments> ParseArguments(const QStringList& args) {
                 return std::nullopt;
             parsed.options[args[i]] = args[i + 1];
             ++i;
+        } else if (kFlagOptions.contains(args[i])) {
+            parsed.options[args[i]] = "yes";
         } else if (args[i].startsWith("--")) {
             return std::nullopt;
         } else {
@@ -63,20 +68,23 @@ QString DefaultBank() {
 
 int Usage() {
     std::cerr << "usage: vekta-server [--listen ADDRESS] [--port N] [--bank FOLDER] "
-                 "[--db LOCATION]\n"
+                 "[--db LOCATION] [--strict]\n"
                  "       vekta-server [--db LOCATION] user add NAME|list|remove NAME|import "
                  "FILE\n"
                  "       vekta-server [--db LOCATION] results [--user NAME] [--task TASK]\n";
     return 64;
 }
 
-// A bank whose reference answers do not all evaluate would judge every student wrong.
-void CheckReferenceAnswers(const TaskBank& bank) {
-    AnswerJudge judge;
-    for (const BankTask& task : bank.tasks)
-        if (const std::string problem = ReferenceProblem(task, judge); !problem.empty())
-            throw std::runtime_error("task " + platform::Cp1251ToUtf8(task.name) + ": " +
-                                     platform::Cp1251ToUtf8(problem));
+// The tasks of the bank that fail their validation (reference answers that do not
+// evaluate among them: they would judge every student wrong) are logged and not served;
+// with --strict the server does not start at all.
+bool ServableTasks(TaskBank& bank, bool strict) {
+    const std::vector<std::string> problems = SetAsideInvalidTasks(bank);
+    for (const std::string& problem : problems)
+        TestingServer::Log(QString::fromStdString("bank: " + problem));
+    if (strict && !problems.empty())
+        std::cerr << "vekta-server: the bank has problems (see above); --strict: not starting\n";
+    return !strict || problems.empty();
 }
 
 // Accounts of the bank's users.txt go into a store that has none yet, hashed.
@@ -101,7 +109,8 @@ int Serve(const Arguments& args, Database& database) {
     TaskBank bank;
     try {
         bank = LoadTaskBank(Option(args, "--bank", DefaultBank()).toStdString());
-        CheckReferenceAnswers(bank);
+        if (!ServableTasks(bank, args.options.contains("--strict")))
+            return 1;
         SeedAccounts(database, bank);
     } catch (const std::exception& error) {
         std::cerr << "vekta-server: " << error.what() << '\n';
