@@ -1,19 +1,34 @@
 #pragma once
 
-#include "SessionHost.h"
+#include "SubmissionOutcome.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+// The database is out of reach (a PostgreSQL server restarted or down): nothing can be
+// read or stored until it is back. The message says why.
+class QSqlQuery;
+
+class StoreUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The server's store of accounts and submissions, through Qt SQL. A location that is a
-// "postgresql://USER:PASSWORD@HOST:PORT/DATABASE" URL is a PostgreSQL database (driver
-// QPSQL), for a department-wide server; anything else is the file of an SQLite database
-// (driver QSQLITE, write-ahead log, every commit synced). The tables are created on
-// first use. Names and verdicts are stored as UTF-8; a submission's payload as the bytes
-// that came. Every failure throws std::runtime_error with the driver's message.
+// "postgresql://USER@HOST:PORT/DATABASE" URL is a PostgreSQL database (driver QPSQL), for
+// a department-wide server; anything else is the file of an SQLite database (driver
+// QSQLITE, write-ahead log, every commit synced). The tables are created on first use.
+// Names and verdicts are stored as UTF-8; a submission's payload as the bytes that came.
+//
+// One Database is one connection and belongs to the thread that made it. A PostgreSQL
+// connection that is lost is opened again on the next use, at most once per back-off
+// interval (doubling up to half a minute); meanwhile every call throws StoreUnavailable.
+// Every other failure throws std::runtime_error with the driver's message.
 class Database {
 public:
     struct Result {
@@ -27,7 +42,10 @@ public:
         std::string payload; // CP1251, as received
     };
 
-    explicit Database(const std::string& location);
+    // Opens at once (throwing when it cannot) unless `later`: then the first use opens.
+    // A password, when the server needs one, comes apart from the location, never in it.
+    explicit Database(const std::string& location, const std::string& password = {},
+                      bool later = false);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -38,19 +56,41 @@ public:
     std::optional<std::string> PasswordHash(const std::string& name);
     std::vector<std::string> AccountNames();
 
-    // Stores a submission (CP1251 texts as the session gives them) and commits it.
-    void StoreSubmission(const SubmissionRecord& record);
+    // Stores a submission (CP1251 texts as the session gives them) and commits it. Returns
+    // its attempt number: 1 for the user's first submission to the task, then 2, 3, ...;
+    // the database holds each number once per user and task, across processes.
+    int StoreSubmission(const SubmissionRecord& record);
     // Submissions in the order they came, optionally only of one user and/or one task.
     std::vector<Result> Results(const std::string& user = {}, const std::string& task = {});
     long long SubmissionCount();
 
+    // Paces a user's submissions, shared by every server process on the database: at most
+    // `burst` at once, then one per `intervalMs`. Returns 0 when a submission may go now
+    // (and counts it), else the milliseconds until one may. `nowMs` is wall-clock time.
+    long long PaceSubmission(const std::string& user, long long nowMs, long long intervalMs,
+                             int burst);
+
+    // "connection lost: WHY" or "connection restored" once after each change, else nullopt.
+    std::optional<std::string> TakeStateChange();
+
     const QString& DriverName() const { return driver_; }
 
 private:
+    void Open();
+    void EnsureOpen();
+    void LoseConnection(const QString& why);
+    bool Alive();
     void CreateTables();
+    QSqlQuery Run(const QString& sql, const QVariantList& values = {});
+    QSqlQuery Execute(const QString& sql, const QVariantList& values);
 
     QString connection_;
     QString driver_;
+    bool open_ = false;
+    long long retryAtMs_ = 0; // steady-clock time of the next reopening attempt
+    long long backoffMs_ = 0;
+    QString lostBecause_;
+    std::optional<std::string> stateChange_;
 };
 
 // Whether a --db location names a PostgreSQL database rather than an SQLite file.

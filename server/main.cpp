@@ -1,13 +1,20 @@
 // vekta-server: the reference testing server. Serves the tasks of a task bank to ВЕКТА
 // clients over the framed text protocol, judges and stores their answers.
 //   vekta-server [--listen ADDRESS] [--port N] [--bank FOLDER] [--db LOCATION] [--strict]
+//                [--db-password-file FILE] [--tls-cert FILE --tls-key FILE]
+//                [--proxy-from ADDRESS] [--max-connections N]
+//                [--submission-interval SECONDS] [--submission-burst N]
+//                [--login-deadline SECONDS] [--reply-budget MEGABYTES]
 //   vekta-server [--db LOCATION] user add NAME | user list | user remove NAME |
 //                                user import FILE
 //   vekta-server [--db LOCATION] results [--user NAME] [--task TASK]
 // Defaults: all interfaces, port 797 (0 picks a free port), the installed bank
 // (<program folder>/../share/vekta/bank) or else the bank of the sources, the SQLite
 // file vekta.sqlite in the working directory. LOCATION is an SQLite file or a
-// postgresql://USER:PASSWORD@HOST:PORT/DATABASE URL. When serving, the first line on
+// postgresql://USER@HOST:PORT/DATABASE URL; its password comes from the first line of
+// --db-password-file or from PGPASSFILE, never from the URL. --tls-cert and --tls-key make
+// the testing port speak TLS only. --proxy-from names a load balancer whose connections
+// begin with its header naming the student's address. When serving, the first line on
 // stdout names the address and port; the log goes to stderr. A task of the bank that fails
 // its validation is logged and left out; with --strict the server does not start instead.
 
@@ -17,19 +24,35 @@
 #include "TaskBank.h"
 #include "TaskValidation.h"
 #include "TestingServer.h"
+#include "TlsSetup.h"
 #include "platform/Cp1251.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <optional>
 
 namespace {
 
-const QStringList kValueOptions = {"--listen", "--port", "--bank", "--db", "--user", "--task"};
+const QStringList kValueOptions = {"--listen",
+                                   "--port",
+                                   "--bank",
+                                   "--db",
+                                   "--db-password-file",
+                                   "--tls-cert",
+                                   "--tls-key",
+                                   "--proxy-from",
+                                   "--max-connections",
+                                   "--submission-interval",
+                                   "--submission-burst",
+                                   "--login-deadline",
+                                   "--reply-budget",
+                                   "--user",
+                                   "--task"};
 const QStringList kFlagOptions = {"--strict"};
 
 struct Arguments {
@@ -69,6 +92,11 @@ QString DefaultBank() {
 int Usage() {
     std::cerr << "usage: vekta-server [--listen ADDRESS] [--port N] [--bank FOLDER] "
                  "[--db LOCATION] [--strict]\n"
+                 "                    [--db-password-file FILE] [--tls-cert FILE --tls-key "
+                 "FILE]\n"
+                 "                    [--proxy-from ADDRESS] [--max-connections N]\n"
+                 "                    [--submission-interval SECONDS] [--submission-burst N]\n"
+                 "                    [--login-deadline SECONDS] [--reply-budget MEGABYTES]\n"
                  "       vekta-server [--db LOCATION] user add NAME|list|remove NAME|import "
                  "FILE\n"
                  "       vekta-server [--db LOCATION] results [--user NAME] [--task TASK]\n";
@@ -98,34 +126,88 @@ void SeedAccounts(Database& database, const TaskBank& bank) {
     TestingServer::Log(QString("no accounts yet: %1 taken from the bank's users.txt").arg(added));
 }
 
+// The password of the database, from the first line of --db-password-file; empty when
+// none is given (PostgreSQL's own PGPASSFILE may then have it).
+std::string DatabasePassword(const Arguments& args) {
+    const QString path = Option(args, "--db-password-file");
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the database password file " + path.toStdString() +
+                                 ": " + file.errorString().toStdString());
+    return QString::fromUtf8(file.readLine()).trimmed().toStdString();
+}
+
+// The limits the options change; nullopt when one of them is not a number in range.
+std::optional<ServerLimits> Limits(const Arguments& args) {
+    ServerLimits limits;
+    bool ok = true;
+    const double interval = Option(args, "--submission-interval", "3").toDouble(&ok);
+    if (!ok || interval < 0 || interval > 3600)
+        return std::nullopt;
+    limits.submissions.intervalMs = static_cast<long long>(interval * 1000);
+    limits.submissions.burst = Option(args, "--submission-burst", "5").toInt(&ok);
+    if (!ok || limits.submissions.burst < 1)
+        return std::nullopt;
+    limits.maxConnections = Option(args, "--max-connections", "0").toInt(&ok);
+    if (!ok || limits.maxConnections < 0)
+        return std::nullopt;
+    const double deadline = Option(args, "--login-deadline", "20").toDouble(&ok);
+    if (!ok || deadline <= 0 || deadline > 3600)
+        return std::nullopt;
+    limits.loginDeadlineMs = static_cast<int>(deadline * 1000);
+    const qint64 budget = Option(args, "--reply-budget", "256").toLongLong(&ok);
+    if (!ok || budget < 1 || budget > (1 << 20))
+        return std::nullopt;
+    limits.totalUnsentReplyBytes = budget << 20;
+    limits.unsentReplyBytes = std::min(limits.unsentReplyBytes, limits.totalUnsentReplyBytes);
+    return limits;
+}
+
 int Serve(const Arguments& args, Database& database) {
     bool ok = true;
     const uint port = Option(args, "--port", "797").toUInt(&ok);
     QHostAddress address(QHostAddress::Any);
-    if (!ok || port > 65535 || !address.setAddress(Option(args, "--listen", "0.0.0.0")))
+    QHostAddress balancer;
+    const std::optional<ServerLimits> limits = Limits(args);
+    if (!ok || port > 65535 || !address.setAddress(Option(args, "--listen", "0.0.0.0")) ||
+        !limits || args.options.contains("--tls-cert") != args.options.contains("--tls-key") ||
+        (args.options.contains("--proxy-from") &&
+         !balancer.setAddress(Option(args, "--proxy-from"))))
         return Usage();
     if (!args.options.contains("--listen"))
         address = QHostAddress::Any;
     TaskBank bank;
+    std::optional<QSslConfiguration> tls;
     try {
         bank = LoadTaskBank(Option(args, "--bank", DefaultBank()).toStdString());
         if (!ServableTasks(bank, args.options.contains("--strict")))
             return 1;
+        if (args.options.contains("--tls-cert"))
+            tls = ServerTlsConfiguration(Option(args, "--tls-cert"), Option(args, "--tls-key"));
         SeedAccounts(database, bank);
     } catch (const std::exception& error) {
         std::cerr << "vekta-server: " << error.what() << '\n';
         return 1;
     }
-    TestingServer server(bank, database);
+    TestingServer server(
+        bank, {Option(args, "--db", "vekta.sqlite").toStdString(), DatabasePassword(args)},
+        *limits);
+    if (tls)
+        server.UseTls(*tls);
+    if (!balancer.isNull())
+        server.TrustProxy(balancer);
     if (!server.Listen(address, static_cast<quint16>(port))) {
         std::cerr << "vekta-server: cannot listen on " << address.toString().toStdString()
                   << " port " << port << ": " << server.ErrorString().toStdString() << '\n';
         return 1;
     }
     const QString shown = address == QHostAddress::Any ? "all interfaces" : address.toString();
+    TestingServer::Log(QString("at most %1 connections at once").arg(server.ConnectionCap()));
     std::cout << "vekta-server: " << bank.tasks.size() << " tasks, "
-              << database.DriverName().toStdString() << " database, listening on "
-              << shown.toStdString() << " port " << server.Port() << std::endl;
+              << database.DriverName().toStdString() << " database, " << (tls ? "TLS, " : "")
+              << "listening on " << shown.toStdString() << " port " << server.Port() << std::endl;
     return QCoreApplication::exec();
 }
 
@@ -137,7 +219,8 @@ int main(int argc, char** argv) {
     if (!args)
         return Usage();
     try {
-        Database database(Option(*args, "--db", "vekta.sqlite").toStdString());
+        Database database(Option(*args, "--db", "vekta.sqlite").toStdString(),
+                          DatabasePassword(*args));
         const std::vector<std::string>& words = args->words;
         if (words.empty())
             return Serve(*args, database);
